@@ -191,6 +191,10 @@ expect_body tls-auth \
   "https://user:pa%20ss@localhost:$tls/echo"
 expect_body tls-sni "localhost" "https://localhost:$tls/sni"
 expect_failure tls-to-http "https://localhost:$tls/to-http"
+# An https address through a proxy: a tunnel, TLS to the server itself.
+expect_body tls-proxy "GET /echo HTTP/1.1${crlf}Host: localhost${crlf}${crlf}" \
+  "https://localhost:$tls/echo" --proxy "127.0.0.1:$plain"
+[ "$(hits /CONNECT)" -ge 1 ] || fail "tls-proxy: no tunnel was asked for"
 # openssl s_server: the test CA accepted, a wrong name or another CA refused.
 expect_body s-server 'tolvaget over TLS: the test CA'"'"'s servers\n' \
   "https://localhost:$good/file.txt"
